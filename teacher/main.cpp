@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -47,6 +48,14 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("Folder for the results files (default: chengling-results in the "
                         "documents folder)."),
          QStringLiteral("folder")},
+        {QStringLiteral("school-db"),
+         QStringLiteral("The school's PostgreSQL database to copy the results into, "
+                        "postgresql://user[:password]@host[:port]/database (default: the "
+                        "schoolDatabase setting of ~/.config/chengling/teacher.conf; none)."),
+         QStringLiteral("url")},
+        {QStringLiteral("class"),
+         QStringLiteral("The class the tests are for (default: the roster's class)."),
+         QStringLiteral("name")},
     });
 }
 
@@ -98,6 +107,16 @@ int main(int argc, char *argv[])
                               : ResultsStore::defaultPath();
     if (const Status status = console.openStore(store); !status.ok())
         return fail(status.error);
+    // The school's database: the option, else the teacher's settings.
+    const QString school = parser.isSet(QStringLiteral("school-db"))
+                               ? parser.value(QStringLiteral("school-db"))
+                               : QSettings(QStringLiteral("chengling"), QStringLiteral("teacher"))
+                                     .value(QStringLiteral("schoolDatabase"))
+                                     .toString();
+    if (const Status status = console.setSchoolDatabase(school); !status.ok())
+        return fail(status.error);
+    if (parser.isSet(QStringLiteral("class")))
+        console.setClassName(parser.value(QStringLiteral("class")));
     if (parser.isSet(QStringLiteral("roster"))) {
         if (const Status status = console.importRoster(parser.value(QStringLiteral("roster")));
             !status.ok())
